@@ -1,4 +1,5 @@
 #include "vm/CHote.h"
+#include "vm/InfoLocale.h"
 #include "kv/boites.h"
 #include "vm/ValeursHote.h"
 #include "kv/tables.h"
@@ -51,8 +52,9 @@ KVVM_EXPORT intptr_t Execution(unsigned nCode, intptr_t nParametre) {
     case eIVM_CODE_PRODUIT_REEL: return 190;
     case eIVM_VERSION_ACTIVE: return 190;
     case eIVM_FABRIQUE_GLOBALE: return pGetFabriqueGlobaleVM ? reinterpret_cast<intptr_t>(pGetFabriqueGlobaleVM()) : 0;
+    case eIVM_INFO_LOCALE: return reinterpret_cast<intptr_t>(static_cast<IInfoLocale*>(&CInfoLocale::Instance()));
     case eIVM_ADRESSE_MULTITHREAD: return reinterpret_cast<intptr_t>(&gbMultitacheVM);
-    default: return 0;  // no shop here (it comes in the start-up block), no topology, locale or allocator objects
+    default: return 0;  // no shop here (it comes in the start-up block), no topology or allocator objects
     }
 }
 
