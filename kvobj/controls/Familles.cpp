@@ -9,6 +9,7 @@ extern const STFamilleChamp gFamilleSaisie;
 extern const STFamilleChamp gFamilleLibelle;
 extern const STFamilleChamp gFamilleBouton;
 extern const STFamilleChamp gFamilleImage;
+extern const STFamilleChamp gFamilleListe;
 
 namespace {
 const STFamilleChamp* const gtabFamilles[] = {
@@ -16,6 +17,7 @@ const STFamilleChamp* const gtabFamilles[] = {
     &gFamilleLibelle,
     &gFamilleBouton,
     &gFamilleImage,
+    &gFamilleListe,
 };
 
 struct STGenreListe {

@@ -1,3 +1,4 @@
+#include "drawing/CommandesDessin.h"
 #include "frame/BoitesMessage.h"
 #include "base/Texte.h"
 #include "frame/CExe.h"
@@ -53,91 +54,7 @@ int nResultatConfirmer(int nResultat) {
     return 2;
 }
 
-namespace {
-
-constexpr wchar_t cESC = 27;
-
-// Past a parenthesised group starting at i (nested parentheses counted);
-// the text's end when it is not closed.
-size_t nApresParentheses(const std::wstring& s, size_t i) {
-    int nProfondeur = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] == L'(') ++nProfondeur;
-        else if (s[i] == L')' && --nProfondeur <= 0) return i + 1;
-    }
-    return s.size();
-}
-
-// Past a colour: "RVB(...)" / "RGB(...)" or one letter.
-size_t nApresCouleur(const std::wstring& s, size_t i) {
-    if (i + 3 < s.size() && s[i + 3] == L'(') {
-        std::wstring t = s.substr(i, 3);
-        for (auto& c : t) c = static_cast<wchar_t>(std::towupper(c));
-        if (t == L"RVB" || t == L"RGB") return nApresParentheses(s, i + 3);
-    }
-    return std::min(i + 1, s.size());
-}
-
-} // namespace
-
-std::wstring sSansCommandesDessin(const std::wstring& s) {
-    std::wstring r;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] != cESC) {
-            r += s[i++];
-            continue;
-        }
-        if (++i >= s.size()) break;
-        const wchar_t c = s[i++];
-        switch (c) {
-        case L'D': case L'E': case L'R': case L'A': i = nApresParentheses(s, i); break;
-        case L'T': case L'F': i = nApresCouleur(s, i); break;
-        case L'P':
-            if (i < s.size() && (s[i] == L'(' || s[i] == L'C')) {
-                i = nApresParentheses(s, s[i] == L'C' ? i + 1 : i);
-            } else if (i < s.size() && s[i] == L'T') {
-                size_t n = s.find(L'T', i + 1);
-                i = n == std::wstring::npos ? s.size() : n + 1;
-            } else {
-                i = std::min(i + 2, s.size());  // G, I or S and its sign
-            }
-            break;
-        case L'X': case L'Y': {
-            if (i < s.size() && (s[i] == L'+' || s[i] == L'-')) ++i;
-            for (int n = 0; n < 4 && i < s.size() && std::iswdigit(s[i]); ++n) ++i;
-            break;
-        }
-        case L'C': {
-            // Aligned text: its text is kept.
-            size_t nDebut = s.find(L'(', i);
-            if (nDebut == std::wstring::npos) {
-                i = s.size();
-                break;
-            }
-            size_t a = s.find(wchar_t(0x1E), nDebut);
-            size_t b = a == std::wstring::npos ? a : s.find(wchar_t(0x1E), a + 1);
-            if (b != std::wstring::npos) r += s.substr(a + 1, b - a - 1);
-            size_t nFin = s.find(L')', b == std::wstring::npos ? nDebut : b);
-            i = nFin == std::wstring::npos ? s.size() : nFin + 1;
-            break;
-        }
-        case L'B': {
-            size_t n = s.find(L']', i);
-            i = n == std::wstring::npos ? s.size() : n + 1;
-            break;
-        }
-        case L'K': case L'L': {
-            size_t n = s.find(cESC, i);
-            i = n == std::wstring::npos ? s.size() : std::min(n + 2, s.size());
-            break;
-        }
-        case L'V': break;
-        default: r += c; break;
-        }
-    }
-    return r;
-}
+std::wstring sSansCommandesDessin(const std::wstring& s) { return kvdessin::SansCommandes(std::wstring_view(s)); }
 
 uint32_t nIconeQuestion(int nGenre) {
     switch (nGenre) {

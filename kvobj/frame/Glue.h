@@ -8,6 +8,8 @@
 #include "frame/CComposanteOBJ.h"
 #include "kv/tables.h"
 #include "kv/types.h"
+#include <climits>
+#include <cstdint>
 
 class CFenPrincipale;
 
@@ -29,6 +31,20 @@ inline int Entier(void** tabArgs, int i) {
     return p ? *p : 0;
 }
 
+// 64-bit integers (9): the argument holds their address.
+inline int64_t Entier8(void** tabArgs, int i) {
+    auto p = static_cast<const int64_t*>(tabArgs ? tabArgs[i] : nullptr);
+    return p ? *p : 0;
+}
+
+// A row index the program gave (1-based) as the model's 0-based index. Row
+// 0 and below stay invalid indices, never the marker of an index left out
+// (nINDICE_OMIS, which only the syntaxes without the index pass).
+inline int64_t IndiceLigne(void** tabArgs, int i) {
+    const int64_t n = Entier8(tabArgs, i);
+    return n == INT64_MIN ? INT64_MIN + 1 : n - 1;
+}
+
 // Strings (116, 122, 127, 131) and window names (39): the argument holds the
 // address of the character pointer. A missing text is the empty text.
 inline const wchar_t* Chaine(void** tabArgs, int i) {
@@ -47,6 +63,9 @@ inline CObjetAPCodeOBJ* Objet(void** tabArgs, int i) {
 // Results, with the result code of the syntax's signature.
 inline void ResultatEntier(STKSAppel* pAppel, int n) {
     if (pAppel && pAppel->pVM) pAppel->pVM->SetResultat(pAppel->pSlot, &n, eSIG_ENTIER);
+}
+inline void ResultatEntier8(STKSAppel* pAppel, int64_t n) {
+    if (pAppel && pAppel->pVM) pAppel->pVM->SetResultat(pAppel->pSlot, &n, KS_I8);
 }
 inline void ResultatBooleen(STKSAppel* pAppel, bool b) {
     int n = b ? 1 : 0;
