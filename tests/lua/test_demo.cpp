@@ -236,4 +236,60 @@ TEST_F(Demo, TheOrderFormMasksAndChecksItsInputs) {
     EXPECT_EQ(Fenetre("Order"), nullptr);
 }
 
+// The delivery city: a postcode typed in the order form finds the first
+// city, in the list's order by name, whose stored postcode begins with it,
+// and the summary names it.
+TEST_F(Demo, APostcodeTypedFindsItsCity) {
+    hote.AppelleFenetre("KSL_OuvreFille_0", L"FEN_Commande");
+    ASSERT_FALSE(hote.Erreur()->bEstErreur());
+    QWidget* commande = Fenetre("Order");
+    ASSERT_NE(commande, nullptr);
+    commande->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(commande));
+    auto* cp = static_cast<CChamp*>(static_cast<CObjetAPCodeOBJ*>(hote.pObjet(L"FEN_Commande.EDT_CodePostal")));
+    ASSERT_TRUE(cp && cp->pGetWidget());
+    QWidget* saisie = cp->pGetWidget();
+    EXPECT_EQ(Evalue("ListeOccurrence(FEN_Commande.LST_Villes)"), "10");
+    EXPECT_EQ(Evalue("FEN_Commande.LIB_Ville.Libelle"), "Type a postcode");
+
+    struct Cas {
+        const char* pszTape;
+        const char* pszVille;
+        const char* pszRang;  // ListeSelect: -1 when no row is selected
+    } tab[] = {
+        {"69", "Delivery to Lyon (69000)", "3"},
+        {"3", "Delivery to Bordeaux (33000)", "1"},  // 33000 before 34000 and 31000 in the list
+        {"34", "Delivery to Montpellier (34000)", "5"},
+        {"06", "Delivery to Nice (06000)", "7"},       // a postcode is text: its leading zero counts
+        {"75000", "Delivery to Paris (75000)", "8"},
+        {"99", "No city for 99", "-1"},
+        {"", "Type a postcode", "-1"},
+    };
+    // The mandatory customer, where the window opens, lets the focus go once filled.
+    Evalue("(function() FEN_Commande.EDT_Client.Valeur = 'Dupont' return 1 end)()");
+    saisie->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(saisie->hasFocus());
+    for (const Cas& c : tab) {
+        SCOPED_TRACE(c.pszTape);
+        QTest::keyClick(saisie, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(saisie, Qt::Key_Backspace);
+        QTest::keyClicks(saisie, c.pszTape);
+        EXPECT_EQ(Evalue("FEN_Commande.LIB_Ville.Libelle"), c.pszVille);
+        EXPECT_EQ(Evalue("ListeSelect(FEN_Commande.LST_Villes)"), c.pszRang);
+    }
+
+    QTest::keyClicks(saisie, "59");
+    if (const char* psz = std::getenv("KV_CAPTURES")) commande->grab().save(QString(psz) + "/commande_ville.png");
+    auto* b = static_cast<CChamp*>(static_cast<CObjetAPCodeOBJ*>(hote.pObjet(L"FEN_Commande.BTN_Valider")));
+    ASSERT_TRUE(b && b->pGetWidget());
+    CReponsesBoites& r = hote.Reponses();
+    QTest::mouseClick(b->pGetWidget(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_FALSE(r.Vues().empty());
+    const std::wstring& s = r.Vues().back().sMessage;
+    EXPECT_NE(s.find(L"Order recorded:\r\nDupont, 1 x "), std::wstring::npos) << QString::fromStdWString(s).toStdString();
+    EXPECT_TRUE(s.ends_with(L", to Lille")) << QString::fromStdWString(s).toStdString();
+}
+
 } // namespace
