@@ -254,7 +254,8 @@ TEST(DessinListe, SelectedRowDrawnSelectedAndGreyedTextGreyed) {
 // are the view's, in rows of the list's height.
 TEST(PositionsListe, FirstRowRowsInViewAndRowUnderAPoint) {
     Champ<CChampListe> l;
-    l->SetRectInitial(QRect(0, 0, 150, 200));
+    // Ten rows of 20 inside the platform's frame.
+    l->SetRectInitial(QRect(0, 0, 150, 204));
     l->EnregistrementModifiable().nHauteurLigne = 20;
     for (int i = 0; i < 100; ++i) l->xnListeAjoute(T(std::to_wstring(i).c_str()));
     l.pVue();

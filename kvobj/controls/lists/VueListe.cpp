@@ -63,14 +63,15 @@ public:
 
     void AfficheListe(const STStyleChamp& s, const STListe& st, bool bGrise) override {
         kvvue::AppliqueStyle(this, s);
-        // The frame is the view's own: the style's kind and width.
+        // The frame is the view's own: the style's kind and width; without
+        // one in its style, the platform's frame, as edits have theirs.
         setContentsMargins(0, 0, 0, 0);
         const int nCadre = kvvue::nLargeurCadre(s);
         switch (nCadre ? s.nCadre : 0) {
         case 1: setFrameStyle(QFrame::Box | QFrame::Plain); break;
         case 2: setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
         case 3: setFrameStyle(QFrame::Panel | QFrame::Raised); break;
-        default: setFrameStyle(QFrame::NoFrame); break;
+        default: setFrameStyle(QFrame::StyledPanel | QFrame::Sunken); break;
         }
         if (nCadre) setLineWidth(nCadre);
         if (m_pDelegue->m_nHauteur != st.nHauteurLigne) {
