@@ -103,8 +103,11 @@ bool bCompileListe(CEntreeYAML& e, CChamp& c, STContexteCompilation&) {
                     bOk = false;
                     continue;
                 }
-                if (nLignes++) sContenu += L'\n';
+                // Each row ends with its line feed, so that one empty row
+                // is told apart from no row at all.
+                ++nLignes;
                 sContenu += sLigne;
+                sContenu += L'\n';
             }
             st.sContenuInitial = sContenu;
         }

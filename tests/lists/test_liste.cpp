@@ -49,6 +49,28 @@ TEST(ListeAjoute, SplitsTextIntoRows) {
     }
 }
 
+// The initial rows of the record: each row ends with its line feed, so one
+// empty row is not the same as none; a last row without it counts too.
+TEST(ContenuInitial, OneRowPerLine) {
+    struct Cas {
+        const wchar_t* pszContenu;
+        std::vector<std::wstring> attendu;
+    };
+    const Cas tab[] = {
+        {L"", {}},
+        {L"\n", {L""}},
+        {L"a\nb\n", {L"a", L"b"}},
+        {L"a\nb", {L"a", L"b"}},
+        {L"a\n\n", {L"a", L""}},
+    };
+    for (const Cas& c : tab) {
+        CChampListe l;
+        l.EnregistrementModifiable().sContenuInitial = c.pszContenu;
+        l.AppliqueContenuInitial();
+        EXPECT_EQ(Lignes(l), c.attendu);
+    }
+}
+
 // gLien's stored value reads back whatever it holds, and the row shows only
 // its text.
 TEST(ValeurMemorisee, RoundTripsEveryEscape) {

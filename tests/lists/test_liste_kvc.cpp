@@ -236,7 +236,7 @@ TEST(ListeKvc, FixtureRowsReachTheList) {
     ASSERT_NE(villes, nullptr);
     const STListe& v = villes->Enregistrement();
     EXPECT_EQ(v.sContenuInitial,
-              L"Paris\x1BK75000\x1BK\nLyon\x1BK69000\x1BK\nNantes\nCaf\u00E9\x1BK" L"a\\\\b\\nc\x1BK\n");
+              L"Paris\x1BK75000\x1BK\nLyon\x1BK69000\x1BK\nNantes\nCaf\u00E9\x1BK" L"a\\\\b\\nc\x1BK\n\n");
     EXPECT_TRUE(v.bValeurMemorisee);
     EXPECT_FALSE(v.bTriee);
     EXPECT_EQ(v.nSelectionInitiale, 1);

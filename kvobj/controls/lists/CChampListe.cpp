@@ -53,7 +53,10 @@ void CChampListe::AppliqueContenuInitial() {
     m_bOrdreTri = true;
     // A list filled from a file or a data source has no rows of its own.
     if (!m_st.sContenuInitial.empty() && m_st.nModeAcces == eACCES_MEMOIRE) {
-        const std::u16string s = Utf16De(m_st.sContenuInitial);
+        // One row per line; a line feed at the very end ends the last row
+        // (a text without it, the last line is a row too).
+        std::u16string s = Utf16De(m_st.sContenuInitial);
+        if (s.back() == u'\n') s.pop_back();
         kvligne::PourChaqueLigne(s, [&](std::u16string_view l) { xnListeAjoute(l); });
     }
     if (m_lignes.bIndiceValide(m_st.nSelectionInitiale)) SelectionneSeule(m_st.nSelectionInitiale);

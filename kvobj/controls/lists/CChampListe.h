@@ -45,7 +45,7 @@ struct STListe {
     int32_t nOptionTri = -1;              // from 611: comparison flags, -1 the default
     bool bValeurMemorisee = false;        // from 615: searches compare stored values
     int32_t nHauteurLigne = 0;            // from 620: 0 the font's
-    CTString sContenuInitial;             // from 624: initial rows, one per line
+    CTString sContenuInitial;             // from 624: initial rows, each ended by LF (the last one may not be)
     int32_t nSelectionInitiale = -1;      // from 624: 0-based initially selected row
 };
 
