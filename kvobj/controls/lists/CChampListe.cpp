@@ -144,6 +144,13 @@ int64_t CChampListe::xnListeAjoute(std::u16string_view sTexte, uint32_t nOptions
 
 void CChampListe::xListeAjouteTexte(std::u16string_view sTexte) {
     xVerifieModifiable();
+    // Room for every line first: the text is added whole or not at all.
+    const int64_t nLignes = 1 + std::count(sTexte.begin(), sTexte.end(), u'\n');
+    try {
+        m_lignes.Reserve(nLignes, sTexte.size());
+    } catch (const std::bad_alloc&) {
+        xThrowErreur(10027, 1);
+    }
     kvligne::PourChaqueLigne(sTexte, [&](std::u16string_view l) { xnListeAjoute(l); });
 }
 

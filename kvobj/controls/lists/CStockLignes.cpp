@@ -1,6 +1,8 @@
 #include "controls/lists/CStockLignes.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -82,6 +84,17 @@ void CStockLignes::CompacteSiUtile() {
     } catch (const std::bad_alloc&) {
         // Compacting is only an economy: the rows are intact as they are.
     }
+}
+
+void CStockLignes::Reserve(int64_t nLignes, size_t nUnites) {
+    const size_t n = m_tabLignes.size() + static_cast<size_t>(std::max<int64_t>(nLignes, 0));
+    if (n > m_tabLignes.capacity()) m_tabLignes.reserve(std::max(n, m_tabLignes.capacity() * 2));
+    if (nUnites == 0 || (!m_tabBlocs.empty() && m_tabBlocs.back().nTaille - m_tabBlocs.back().nUtilise >= nUnites)) return;
+    if (nUnites > UINT32_MAX) throw std::bad_alloc();
+    STBloc b;
+    b.nTaille = std::max(static_cast<uint32_t>(nUnites), nTAILLE_BLOC);
+    b.p = std::make_unique_for_overwrite<char16_t[]>(b.nTaille);
+    m_tabBlocs.push_back(std::move(b));
 }
 
 int64_t CStockLignes::nAjoute(std::u16string_view s, uint32_t dwFlags) { return nInsere(nNombre(), s, dwFlags); }

@@ -85,6 +85,9 @@ public:
     // appends; each returns the row's index.
     int64_t nAjoute(std::u16string_view s, uint32_t dwFlags = 0);
     int64_t nInsere(int64_t nIndice, std::u16string_view s, uint32_t dwFlags = 0);
+    // Makes room for nLignes more rows holding nUnites code units in all,
+    // so that adding them allocates nothing (and so cannot fail half-way).
+    void Reserve(int64_t nLignes, size_t nUnites);
     // Replaces the data; the flags in dwMasque take their value from dwFlags.
     void Modifie(int64_t nIndice, std::u16string_view s, uint32_t dwMasque = 0, uint32_t dwFlags = 0);
     void Supprime(int64_t nIndice);
