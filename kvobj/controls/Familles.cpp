@@ -10,6 +10,7 @@ extern const STFamilleChamp gFamilleLibelle;
 extern const STFamilleChamp gFamilleBouton;
 extern const STFamilleChamp gFamilleImage;
 extern const STFamilleChamp gFamilleListe;
+extern const STFamilleChamp gFamilleCombo;
 
 namespace {
 const STFamilleChamp* const gtabFamilles[] = {
@@ -18,6 +19,7 @@ const STFamilleChamp* const gtabFamilles[] = {
     &gFamilleBouton,
     &gFamilleImage,
     &gFamilleListe,
+    &gFamilleCombo,
 };
 
 struct STGenreListe {
