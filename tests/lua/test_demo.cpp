@@ -289,7 +289,7 @@ TEST_F(Demo, APostcodeTypedFindsItsCity) {
     ASSERT_FALSE(r.Vues().empty());
     const std::wstring& s = r.Vues().back().sMessage;
     EXPECT_NE(s.find(L"Order recorded:\r\nDupont, 1 x "), std::wstring::npos) << QString::fromStdWString(s).toStdString();
-    EXPECT_TRUE(s.ends_with(L", to Lille")) << QString::fromStdWString(s).toStdString();
+    EXPECT_TRUE(s.ends_with(L", to Lille, France")) << QString::fromStdWString(s).toStdString();
 }
 
 } // namespace
