@@ -311,7 +311,12 @@ TEST(PersistanceCombo, SelectedEntry) {
     Champ<CChampCombo> c;
     for (const wchar_t* s : {L"a", L"b", L"c"}) c->xnComboAjoute(T(s));
     c->ComboSelect(2);
-    CAny v = c->_vGetValeurPourPersistance();
+    int64_t n = 0;
+    ASSERT_EQ(c->_vGetValeurPourPersistance().nGetINT_64(n), 0);
+    EXPECT_EQ(n, 3);
+    // The store gives the value back as text.
+    CAny v;
+    v.SetPSTRX(std::to_wstring(n).c_str());
     Champ<CChampCombo> d;
     for (const wchar_t* s : {L"a", L"b", L"c"}) d->xnComboAjoute(T(s));
     d->_vSetValeurPourPersistance(v);

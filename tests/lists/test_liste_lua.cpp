@@ -136,6 +136,16 @@ TEST_F(ListesLua, ErrorsCarryTheirNumbersAndChangeNothing) {
     EXPECT_EQ(Resultat(std::string(pszLIGNES) + "_G.R = lignes(LST_A)"), "zebra|apple|Mango");
 }
 
+// A remembered list gets its selected row back when its window opens again.
+TEST_F(ListesLua, RememberedSelectionComesBack) {
+    EXPECT_EQ(Resultat("ListeSelectPlus(LST_M, 3) _G.R = LST_M.Valeur"), "3");
+    Execute("Ferme()");
+    hote.AppelleFenetre("KSL_OuvreFille_0", L"FEN_L");
+    ASSERT_FALSE(hote.Erreur()->bEstErreur()) << Utf8(hote.Erreur()->sGetMessage());
+    EXPECT_EQ(Resultat("_G.R = LST_M.Valeur .. ',' .. LST_M.ValeurAffichee"), "3,three");
+    EXPECT_EQ(Resultat("_G.R = LST_A.Valeur"), "0") << "a list that is not remembered starts unselected";
+}
+
 // A user's click on a row selects it and runs the selection code once.
 TEST_F(ListesLua, ClickSelectsAndRunsSelectionCode) {
     auto* l = dynamic_cast<CChampListe*>(Champ(L"FEN_L.LST_A"));

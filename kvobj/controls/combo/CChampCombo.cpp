@@ -405,7 +405,7 @@ CAny CChampCombo::_vGetValeurPourPersistance() const {
 
 void CChampCombo::_vSetValeurPourPersistance(const CAny& cl) {
     int64_t n = 0;
-    if (cl.nGetINT_64(n) != 0) return;
+    if (!bEntierPersiste(cl, n)) return;
     // An entry that no longer exists is ignored.
     if (n < 1 || n > nNombreEntrees()) return;
     Selectionne(n - 1);

@@ -7,6 +7,8 @@
 #include "windows/CFenPrincipale.h"
 #include <algorithm>
 #include <climits>
+#include <cerrno>
+#include <cwchar>
 
 namespace {
 
@@ -457,9 +459,18 @@ CAny CChampListe::_vGetValeurPourPersistance() const {
     return cl;
 }
 
+bool bEntierPersiste(const CAny& cl, int64_t& n) {
+    if (cl.nGetINT_64(n) == 0) return true;
+    const CTString s = TexteDe(cl);
+    wchar_t* pFin = nullptr;
+    errno = 0;
+    n = std::wcstoll(s.c_str(), &pFin, 10);
+    return !s.empty() && pFin && !*pFin && errno == 0;
+}
+
 void CChampListe::_vSetValeurPourPersistance(const CAny& cl) {
     int64_t n = 0;
-    if (cl.nGetINT_64(n) != 0) return;
+    if (!bEntierPersiste(cl, n)) return;
     // A stored row that no longer exists is ignored.
     if (n >= 1 && n <= m_lignes.nNombre()) SelectionneSeule(n - 1);
 }

@@ -75,6 +75,10 @@ void serialise(A& ar, STListe& r) {
 
 class CChampListe;
 
+// A row number read back from the persisted values, which give it as text
+// (an integer value is taken as it is); false when it is not a number.
+bool bEntierPersiste(const CAny& cl, int64_t& n);
+
 // Controls whose rows the list functions of the language act on: the list
 // box itself, and the combo box through its embedded list.
 class IAvecListe {
