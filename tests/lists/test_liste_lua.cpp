@@ -67,6 +67,10 @@ const char* pszLIGNES =
     "local function lignes(l) local t = {} for i = 1, ListeOccurrence(l) do "
     "ListeSelectPlus(l, i) t[#t + 1] = l.ValeurAffichee end ListeSelectMoins(l) return table.concat(t, '|') end ";
 
+// The list's initialisation code, then its end-of-initialisation code, both
+// with the initial rows in place.
+TEST_F(ListesLua, InitialisationCodesRunInOrder) { EXPECT_EQ(Globale("INIT"), "init 3, end 3"); }
+
 TEST_F(ListesLua, FunctionsAnswerFromLua) {
     struct Cas {
         const char* pszCode;
