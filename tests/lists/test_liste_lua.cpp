@@ -91,6 +91,7 @@ TEST_F(ListesLua, FunctionsAnswerFromLua) {
         {"ListeSelectPlus(LST_A, 2) ListeSupprime(LST_A) _G.R = lignes(LST_A)", "zebra|Mango"},
         {"ListeModifie(LST_A, 'ZEBRA', 1) _G.R = lignes(LST_A)", "ZEBRA|apple|Mango"},
         {"_G.R = ListeDeplaceLigne(LST_A, 1, 3) .. ':' .. lignes(LST_A)", "3:apple|Mango|zebra"},
+        {"_G.R = ListeDeplaceLigne(LST_A, 1, 3, 0x80000000) .. ':' .. lignes(LST_A)", "3:Mango|apple|zebra"},
         {"ListeSelectPlus(LST_A, 3) _G.R = ListeSelect(LST_A) .. ',' .. ListeSelect(LST_A, 2) .. ',' .. "
          "ListeSelectOccurrence(LST_A)",
          "3,-1,1"},

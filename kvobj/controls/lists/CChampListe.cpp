@@ -387,13 +387,14 @@ void CChampListe::BulleLigne(int64_t nLigne) {
 
 // ---------------------------------------------------------------- moving, position
 
-int64_t CChampListe::xnListeDeplace(int64_t nDe, int64_t nVers) {
+int64_t CChampListe::xnListeDeplace(int64_t nDe, int64_t nVers, uint32_t nMode) {
     xVerifieModifiable();
     const long long nMax = static_cast<long long>(m_lignes.nNombre());
     if (!m_lignes.bIndiceValide(nDe)) xThrowErreur(10055, 2, static_cast<long long>(nDe) + 1, 1, nMax);
     if (!m_lignes.bIndiceValide(nVers)) xThrowErreur(10055, 3, static_cast<long long>(nVers) + 1, 1, nMax);
     if (nDe != nVers) m_bOrdreTri = false;
-    m_lignes.Deplace(nDe, nVers);
+    if (nMode & 0x80000000u) m_lignes.Echange(nDe, nVers);
+    else m_lignes.Deplace(nDe, nVers);
     return nVers;
 }
 

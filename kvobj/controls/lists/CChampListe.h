@@ -138,8 +138,8 @@ public:
     bool bIsSelected(int64_t n) const { return m_lignes.bSelectionnee(n); }
     bool bMultiSelection() const { return m_st.bMultiSelection; }
     void SetMultiSelection(bool b);
-    // Moves a row; its new index.
-    int64_t xnListeDeplace(int64_t nDe, int64_t nVers);
+    // Moves a row (mode bit 0x80000000: swaps the two rows); its new index.
+    int64_t xnListeDeplace(int64_t nDe, int64_t nVers, uint32_t nMode = 0);
     // The first displayed row, and scrolling a row to the top.
     virtual int64_t nGetPremiereAffichee() const;
     virtual void SetPremiereAffichee(int64_t n);

@@ -202,10 +202,11 @@ int64_t ListePosition(CComposanteOBJ& compo, CObjetAPCodeOBJ* o, int64_t nIndice
 }
 
 // ListeDeplaceLigne(list, from, to [, mode]): the row's new index, 0 on failure.
-int64_t ListeDeplaceLigne(CComposanteOBJ& compo, CObjetAPCodeOBJ* o, int64_t nDe, int64_t nVers) {
+// Mode bit 0x80000000 swaps the two rows instead.
+int64_t ListeDeplaceLigne(CComposanteOBJ& compo, CObjetAPCodeOBJ* o, int64_t nDe, int64_t nVers, uint32_t nMode) {
     CChampListe* l = pclListe(compo, o);
     if (!l) return 0;
-    return Protege(compo, int64_t{0}, [&] { return l->xnListeDeplace(nDe, nVers) + 1; });
+    return Protege(compo, int64_t{0}, [&] { return l->xnListeDeplace(nDe, nVers, nMode) + 1; });
 }
 
 bool ListeAffiche(CComposanteOBJ& compo, CObjetAPCodeOBJ* o) {
@@ -246,10 +247,11 @@ KV_GLUE(ListeCherche, 2) {
 }
 
 KV_GLUE(ListeDeplaceLigne, 0) {
-    ResultatEntier8(pAppel, ListeDeplaceLigne(*pclCompo, Objet(tabArgs, 0), IndiceLigne(tabArgs, 1), IndiceLigne(tabArgs, 2)));
+    ResultatEntier8(pAppel, ListeDeplaceLigne(*pclCompo, Objet(tabArgs, 0), IndiceLigne(tabArgs, 1), IndiceLigne(tabArgs, 2), 0));
 }
 KV_GLUE(ListeDeplaceLigne, 1) {
-    ResultatEntier8(pAppel, ListeDeplaceLigne(*pclCompo, Objet(tabArgs, 0), IndiceLigne(tabArgs, 1), IndiceLigne(tabArgs, 2)));
+    ResultatEntier8(pAppel, ListeDeplaceLigne(*pclCompo, Objet(tabArgs, 0), IndiceLigne(tabArgs, 1), IndiceLigne(tabArgs, 2),
+                                              static_cast<uint32_t>(Entier8(tabArgs, 3))));
 }
 
 KV_GLUE(ListeInfoXY, 0) { ResultatEntier8(pAppel, ListeInfoXY(*pclCompo, Objet(tabArgs, 0), Entier(tabArgs, 1), Entier(tabArgs, 2))); }
